@@ -218,11 +218,10 @@ void TestUpdateCheck::signatures_data() {
         << v170 << m_key->signatureAnswer(versionAnswer(1, 6, 3).body) << kUnverified;
     TestHttpServer::Answer longer = v170;
     longer.body += "x";
-    QTest::newRow("a byte added to the version file") << longer << httpAnswer(200, good)
-                                                      << kUnverified;
+    QTest::newRow("a byte added to the version file")
+        << longer << httpAnswer(200, good) << kUnverified;
     QTest::newRow("missing signature") << v170 << httpAnswer(404, "brak") << kUnverified;
-    QTest::newRow("signature of 63 bytes")
-        << v170 << httpAnswer(200, good.left(63)) << kUnverified;
+    QTest::newRow("signature of 63 bytes") << v170 << httpAnswer(200, good.left(63)) << kUnverified;
     QTest::newRow("signature in base64 is not the format")
         << v170 << httpAnswer(200, good.toBase64()) << kUnverified;
     QTest::newRow("signature redirected")
@@ -235,8 +234,7 @@ void TestUpdateCheck::signatures_data() {
     TestHttpServer::Answer endless = v170;
     endless.announced = -1;
     endless.endless = true;
-    QTest::newRow("version file without end")
-        << endless << httpAnswer(200, good) << kInvalid;
+    QTest::newRow("version file without end") << endless << httpAnswer(200, good) << kInvalid;
     TestHttpServer::Answer oversize = v170;
     oversize.body += QByteArray(64 * 1024, '\0');
     QTest::newRow("version file over 64 KiB")
@@ -368,11 +366,11 @@ void TestUpdateCheck::addresses() {
     for (const char *allowed : {"https://www.veltra-br5.pl/a", "http://127.0.0.1:8080/a",
                                 "http://localhost/a", "http://[::1]:81/a"})
         QVERIFY2(bFunUpdateUrlAllowed(QUrl(QLatin1String(allowed))), allowed);
-    for (const char *refused : {"http://www.veltra-br5.pl/a", "ftp://127.0.0.1/a",
-                                "http://10.0.0.1/a", "file:///etc/passwd", "https:///a",
-                                "https://jan:tajne@www.veltra-br5.pl/a",
-                                "https://jan@www.veltra-br5.pl/a", "https://:tajne@www.veltra-br5.pl/a",
-                                "http://jan:tajne@127.0.0.1:8080/a"})
+    for (const char *refused :
+         {"http://www.veltra-br5.pl/a", "ftp://127.0.0.1/a", "http://10.0.0.1/a",
+          "file:///etc/passwd", "https:///a", "https://jan:tajne@www.veltra-br5.pl/a",
+          "https://jan@www.veltra-br5.pl/a", "https://:tajne@www.veltra-br5.pl/a",
+          "http://jan:tajne@127.0.0.1:8080/a"})
         QVERIFY2(!bFunUpdateUrlAllowed(QUrl(QLatin1String(refused))), refused);
 }
 
